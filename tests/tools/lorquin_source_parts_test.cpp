@@ -171,8 +171,11 @@ TEST(SourceUrl, MasksKeyLikeQueryValuesAndPasswords) {
         maskedUrl("https://a/q?Access_Token=1;client-secret=2&PASSWORD=3&sig=4&signature=5&auth=6#top"),
         "https://a/q?Access_Token=***;client-secret=***&PASSWORD=***&sig=***&signature=***&auth=***#top");
     EXPECT_EQ(maskedUrl("https://user:geheim@a.example:8443/q?s=SAP&monkey=1&keys=2&design=3"),
-              "https://user:***@a.example:8443/q?s=SAP&monkey=***&keys=2&design=3");
-    EXPECT_EQ(maskedUrl("http://user@a/q"), "http://user@a/q");
+              "https://***@a.example:8443/q?s=SAP&monkey=***&keys=2&design=3");
+    // A user name alone is often the token itself.
+    EXPECT_EQ(maskedUrl("https://3f9a77c1@a.example/q"), "https://***@a.example/q");
+    EXPECT_EQ(maskedUrl("http://a/q?appid=1&pass=2&pwd=3&passage=4"),
+              "http://a/q?appid=***&pass=***&pwd=***&passage=4");
     EXPECT_EQ(maskedUrl("file:///daten/kurse.csv"), "file:///daten/kurse.csv");
     EXPECT_EQ(maskedUrl("http://a?key"), "http://a?key");
 }
@@ -205,7 +208,7 @@ TEST_F(CentralEuropeanTime, ReadsEveryTimeForm) {
     for (const auto* wrong :
          {"", "9:00:05", "09:00", "24:00:00", "09:60:00", "09:00:05x", "2026-02-30 09:00:00",
           "2026-12-03X09:00:05", "03.12.2026 09:00:05", "2026-12-03T09:00:05+25:00",
-          "2026-12-03T09:00:05 CET", "-5", "1e9", "12.5.3", "99999999999999"}) {
+          "2026-12-03T09:00:05 CET", "-5", "1e9", "12.5.3", "99999999999999", "093000", "20261204"}) {
         EXPECT_FALSE(parseQuoteTime(wrong, today)) << wrong;
     }
     EXPECT_EQ(localTimeOfUnixSeconds(1780300800), at(2026, 6, 1, 10, 0, 0));
@@ -328,6 +331,10 @@ TEST(JsonAnswers, ReadsASingleQuoteAndASeriesUnderPointers) {
     const auto untimed = parseAnswer(R"({"last":7})", jsonSource(std::nullopt, "", "/last"), noon);
     ASSERT_EQ(untimed.size(), 1u);
     EXPECT_EQ(untimed[0].time, noon);
+    // A series without times: its last row is the current price.
+    const auto latest = parseAnswer(R"([{"p":1},{"p":2},{"p":3}])", jsonSource("", "", "/p"), noon);
+    ASSERT_EQ(latest.size(), 1u);
+    EXPECT_DOUBLE_EQ(latest[0].price, 3);
     EXPECT_TRUE(parseAnswer(R"({"d":[]})", jsonSource("/d", "/t", "/p"), noon).empty());
 }
 
@@ -360,6 +367,7 @@ TEST(JsonAnswers, RefuseWhatIsNoQuote) {
         {R"({"d":[{"t":"09:00:00","p":1,"v":[1]}]})", "ist kein ganzzahliges Volumen"},
         {R"({"d":[3]})", "Zeile 1 der Antwort: das Feld '/p' fehlt"},
         {std::string(100000, '['), "tiefer als 64 Ebenen"},
+        {R"({"d":[{"t":"09:00:00","p":1e400,"v":1}]})", "JSON, das nicht gelesen werden kann"},
     };
     for (const auto& [answer, expected] : wrong) {
         const auto message = errorOf([&] { parseAnswer(answer, withVolume, noon); });
